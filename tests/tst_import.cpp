@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <ibase.h>
@@ -136,6 +137,31 @@ class TestImport : public MasterTest {
     }
 
     QString counter() { return stored(QStringLiteral("SELECT zbizszam FROM bizszam")).value(0).value(0); }
+
+    // Reads the file as the program does and with the full XML reader alone; true when they agree on
+    // the outcome, the message and the records, and the flat reader alone takes nothing the full reader
+    // reads otherwise.
+    static bool compareReadings(const QString& path)
+    {
+        using Reading = PurchaseTicketFile::TicketReading;
+        PurchaseTicketFile full;
+        const bool fullRead = full.load(path, Reading::FullXml);
+        auto same = [&](Reading reading) {
+            PurchaseTicketFile file;
+            const bool read = file.load(path, reading);
+            if (reading == Reading::FlatOnly && !read)
+                return true;
+            if (read != fullRead || file.errorText() != full.errorText() ||
+                file.recordCount() != full.recordCount())
+                return false;
+            for (int i = 0; i < file.recordCount(); ++i) {
+                if (file.values(i) != full.values(i))
+                    return false;
+            }
+            return true;
+        };
+        return same(Reading::Flat) && same(Reading::FlatOnly);
+    }
 
     static QStringList firstLines(const QStringList& messages)
     {
@@ -317,6 +343,113 @@ private slots:
         for (int i = 0; i < file.recordCount(); ++i)
             records << file.values(i);
         QCOMPARE(records, recordsOfTheTree(xml));
+    }
+
+    // The ticket files the flat reader takes give exactly what the full XML reader gives; every other
+    // file goes to the full reader, so its refusal says the same.
+    void flatReadingAsTheFullReader_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("flat");   // whether the flat reader takes the file
+        const QString a = record(ticket("F1", "101"), "\n  ");
+        const QByteArray body = "<dataroot>" + a.toUtf8() + "</dataroot>";
+        QTest::newRow("plain file") << document({a, a}) << true;
+        QTest::newRow("no declaration") << body << true;
+        QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + document({a}) << true;
+        QTest::newRow("declaration in single quotes, standalone, blanks")
+            << "<?xml version = '1.0'\tencoding='utf-8' standalone=\"yes\" ?>\r\n" + body << true;
+        QTest::newRow("declaration with the version only") << "<?xml version=\"1.0\"?>" + body << true;
+        QTest::newRow("attributes, empty elements, comments, Windows line ends")
+            << document({"<!-- head -->\r\n<Records a=\"1\" b='&quot;&lt;x&#62;'>\r\n<v/><v x='2'></v>"
+                         "<v>Kiss &amp; Anna\r\nBt.</v><v>a<!-- c -->b</v><v>&#x151;&#337;&apos;</v>"
+                         "<Records><w>inner</w ></Records>\r</Records ><!-- tail -->"},
+                        "<!-- before -->") +
+                   "\r\n<!-- after -->\n"
+            << true;
+        QTest::newRow("blanks, no-break spaces, tabs")
+            << document({"<Records><a> </a><b>\u00a0</b><c>\t x \r\n</c><d>&#9;y&#160;</d></Records>"})
+            << true;
+        QTest::newRow("Latin-2 declared")
+            << QByteArray(
+                   "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><r><Records><a>\xF5</a></Records></r>")
+            << false;
+        QTest::newRow("CDATA") << document({"<Records><![CDATA[x]]>y</Records>"}) << false;
+        QTest::newRow("processing instruction") << document({"<Records><?pi x?>y</Records>"}) << false;
+        QTest::newRow("DTD") << document({record({"&e;"})}, "<!DOCTYPE dataroot [<!ENTITY e 'x'>]>") << false;
+        QTest::newRow("prefixed names") << document({"<x:Records xmlns:x='u'><a>1</a></x:Records>"}) << false;
+        QTest::newRow("non-ASCII names") << document({"<Records><érték>1</érték></Records>"}) << false;
+        QTest::newRow("version 1.1") << "<?xml version=\"1.1\"?>" + body << false;
+        QTest::newRow("standalone before encoding")
+            << "<?xml version=\"1.0\" standalone='yes' encoding='UTF-8'?>" + body << false;
+        QTest::newRow("mismatched end tag") << document({"<Records><a>1</b></Records>"}) << false;
+        QTest::newRow("unclosed root") << QByteArray("<dataroot><Records><a>1</a></Records>") << false;
+        QTest::newRow("second root") << body + "<dataroot/>" << false;
+        QTest::newRow("text after the root") << body + " x" << false;
+        QTest::newRow("text before the root") << "x" + body << false;
+        QTest::newRow("]]> in text") << document({"<Records><a>1]]>2</a></Records>"}) << false;
+        QTest::newRow("attribute twice") << document({"<Records a='1' a='2'><a>1</a></Records>"}) << false;
+        QTest::newRow("attributes without a blank") << document({"<Records a='1'b='2'/>"}) << false;
+        QTest::newRow("< in an attribute") << document({"<Records a='<'/>"}) << false;
+        QTest::newRow("control character") << document({"<Records><a>1\x01</a></Records>"}) << false;
+        QTest::newRow("character reference to nothing")
+            << document({"<Records><a>&#0;</a></Records>"}) << false;
+        QTest::newRow("undeclared entity") << document({"<Records><a>&nbsp;</a></Records>"}) << false;
+        QTest::newRow("bare ampersand") << document({"<Records><a>Kiss & Anna</a></Records>"}) << false;
+        QTest::newRow("broken UTF-8") << QByteArray("<r><Records><a>\xC3</a></Records></r>") << false;
+        QTest::newRow("noncharacter") << QByteArray("<r><Records><a>\xEF\xBF\xBE</a></Records></r>") << false;
+        QTest::newRow("double hyphen in a comment") << document({"<!-- a -- b -->"}) << false;
+        QTest::newRow("nested deeper than the bound")
+            << QByteArray("<r>" + QByteArray("<n>").repeated(300) + QByteArray("</n>").repeated(300) + "</r>")
+            << false;
+    }
+
+    void flatReadingAsTheFullReader()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(bool, flat);
+        const QString path = writeFile(xml);
+        PurchaseTicketFile flatOnly;
+        QCOMPARE(flatOnly.load(path, PurchaseTicketFile::TicketReading::FlatOnly), flat);
+        QVERIFY(compareReadings(path));
+    }
+
+    // Files damaged at random, from a plain file with most of what the flat reader takes: whenever
+    // the flat reader takes one, the full reader takes it with the same records, and the reading the
+    // program uses always says what the full reader says.
+    void flatReadingOfDamagedFiles()
+    {
+        const QByteArray sound =
+            document(
+                {"<!-- t -->\r\n<Records a=\"1\" b='&quot;x'>\r\n<v/><v>Kiss &amp; Anna\r\nBt.</v>"
+                 "<v>a<!-- c -->b</v><v>&#x151;ő&apos;</v><Records><w>2012.09.14</w ></Records></Records>"}) +
+            "\n<!-- end -->";
+        const QList<QByteArray> pieces{
+            "<",     ">",         "/",  "&",         ";",     "\"",           "'",
+            "=",     " ",         "\r", "]]>",       "<!--",  "-->",          "-",
+            "&amp;", "&#65;",     "&#", "\x01",      "\xC3",  "\xC5\x91",     "<a>",
+            "</a>",  "<Records>", "?>", "<![CDATA[", "<?p?>", "\xEF\xBB\xBF", "x"};
+        QRandomGenerator random(1848);
+        int taken = 0;
+        for (int variant = 0; variant < 1500; ++variant) {
+            QByteArray xml = sound;
+            for (int change = 1 + random.bounded(2); change > 0; --change) {
+                const int at = random.bounded(int(xml.size()));
+                switch (random.bounded(3)) {
+                case 0: xml.remove(at, 1 + random.bounded(3)); break;
+                case 1: xml.insert(at, pieces[random.bounded(int(pieces.size()))]); break;
+                default: xml.replace(at, 1, pieces[random.bounded(int(pieces.size()))]); break;
+                }
+            }
+            const QString path = writeFile(xml);
+            PurchaseTicketFile flatOnly;
+            if (flatOnly.load(path, PurchaseTicketFile::TicketReading::FlatOnly))
+                ++taken;
+            if (!compareReadings(path))
+                QFAIL(
+                    qPrintable("differs on: " + QString::fromLatin1(xml.toPercentEncoding(" <>/=&;'\"!-?"))));
+        }
+        // Both kinds have to occur for the comparison to mean anything.
+        QVERIFY2(taken > 150 && taken < 1350, qPrintable(QString::number(taken)));
     }
 
     void unreadableFile()

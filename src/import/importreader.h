@@ -26,9 +26,18 @@ private:
 // stack or the memory. Nothing external is ever fetched.
 class PurchaseTicketFile {
 public:
+    // How the file is read. A plain file (elements, attributes, text, comments) is read directly by the
+    // flat reader, with the records the full XML reader would give; anything else goes to the full
+    // reader. The other two readings are what tests compare.
+    enum class TicketReading {
+        Flat,       // the flat reader where it takes the file, the full reader otherwise
+        FlatOnly,   // the flat reader alone: a file it does not take is refused without a reason
+        FullXml,    // the full reader alone
+    };
+
     // False when the file is missing, unreadable, beyond the bounds or not well-formed; errorText() then
     // says why, with the line and column where the file was given up.
-    bool load(const QString& fileName);
+    bool load(const QString& fileName, TicketReading reading = TicketReading::Flat);
     QString errorText() const { return error_; }
 
     // Every element named "Records", wherever it stands, in document order.
