@@ -423,11 +423,14 @@ private slots:
                 {"<!-- t -->\r\n<Records a=\"1\" b='&quot;x'>\r\n<v/><v>Kiss &amp; Anna\r\nBt.</v>"
                  "<v>a<!-- c -->b</v><v>&#x151;ő&apos;</v><Records><w>2012.09.14</w ></Records></Records>"}) +
             "\n<!-- end -->";
-        const QList<QByteArray> pieces{
-            "<",     ">",         "/",  "&",         ";",     "\"",           "'",
-            "=",     " ",         "\r", "]]>",       "<!--",  "-->",          "-",
-            "&amp;", "&#65;",     "&#", "\x01",      "\xC3",  "\xC5\x91",     "<a>",
-            "</a>",  "<Records>", "?>", "<![CDATA[", "<?p?>", "\xEF\xBB\xBF", "x"};
+        // Marks of the syntax, and characters the reader has to check or must pass.
+        const QList<QByteArray> marks{"<",  ">",   "/",    "&",         ";",  "\"",        "'",
+                                      "=",  "]]>", "<!--", "-->",       "-",  "&amp;",     "&#65;",
+                                      "&#", "<a>", "</a>", "<Records>", "?>", "<![CDATA[", "<?p?>"};
+        const QList<QByteArray> characters{
+            "\x01",         "\xC3",     "\xC5\x91",     "\xEF\xBB\xBF", "x",  "&#32;", "&#xD800;",
+            "\xED\xA0\x80", "\xC0\xAF", "\xEF\xBF\xBF", "\t",           "\r", " "};
+        const QList<QByteArray> pieces = marks + characters;
         QRandomGenerator random(1848);
         int taken = 0;
         for (int variant = 0; variant < 1500; ++variant) {

@@ -1,5 +1,5 @@
-// The purchase-ticket file: one streaming pass that checks it and collects its records, and the
-// conversion into a MUNKA2 row.
+// The purchase-ticket file: one pass that checks it and collects its records (a flat reader for the
+// plain file, Qt's streaming reader for any other), and the conversion into a MUNKA2 row.
 #include "importreader.h"
 
 #include "decimal.h"
@@ -11,6 +11,8 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -31,7 +33,7 @@ constexpr WorkColumn Columns[] = {
 constexpr int ColumnCount = int(std::size(Columns));
 
 // Leading and trailing blanks and control characters, as the file's writer may pad its values.
-QString trimmedValue(QStringView text)
+QStringView trimmedValue(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -39,7 +41,7 @@ QString trimmedValue(QStringView text)
         ++begin;
     while (end > begin && text.at(end - 1).unicode() <= ' ')
         --end;
-    return text.sliced(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
 }
 
 QString insertSql()
@@ -99,45 +101,43 @@ struct Refusal {
 // instructions and entities the reader cannot expand give none.
 class RecordCollector {
 public:
-    explicit RecordCollector(QList<QStringList>& records) : records_(records) {}
+    explicit RecordCollector(PurchaseTicketFile::Values& values) : values_(values) {}
 
-    void start(QStringView name)
+    void start(bool record)
     {
-        const bool record = name == QLatin1String("Records");
         if (record) {
-            open_.push_back(int(records_.size()));
-            records_.append(QStringList());
+            open_.push_back(values_.records.size());
+            values_.records.append({values_.ends.size(), values_.ends.size()});
         }
         depths_.push_back(record);
     }
     void end()
     {
         if (!depths_.isEmpty() && depths_.takeLast())
-            open_.pop_back();
+            values_.records[open_.takeLast()].second = values_.ends.size();
     }
     void text(QStringView text)
     {
         if (open_.isEmpty() || text.trimmed().isEmpty())
             return;
-        const QString value = trimmedValue(text);
-        for (const int record : std::as_const(open_))
-            records_[record].append(value);
+        values_.text += trimmedValue(text);
+        values_.ends.append(values_.text.size());
     }
 
 private:
-    QList<QStringList>& records_;
-    QList<int> open_;      // the records open around the current element, outermost first
-    QList<bool> depths_;   // for each open element: whether it is a record
+    PurchaseTicketFile::Values& values_;
+    QList<qsizetype> open_;   // the records open around the current element, outermost first
+    QList<bool> depths_;      // for each open element: whether it is a record
 };
 
 // One streaming pass over the file that collects the records: no nesting deeper than the bound, no
 // more text than the bound once internal entities are expanded, no external DTD or external entity
 // (nothing is fetched, but a file that asks for one is not a ticket file), and well-formed.
-Refusal readRecords(const QByteArray& content, QList<QStringList>& records)
+Refusal readRecords(const QByteArray& content, PurchaseTicketFile::Values& values)
 {
     QXmlStreamReader reader(content);
     reader.setNamespaceProcessing(false);
-    RecordCollector collector(records);
+    RecordCollector collector(values);
     int depth = 0;
     qint64 text = 0;
     const qint64 maxText = content.size() + ExpansionAllowance;
@@ -150,7 +150,7 @@ Refusal readRecords(const QByteArray& content, QList<QStringList>& records)
             if (++depth > MaxDepth)
                 return at(
                     QStringLiteral("az elemek %1 szintnél mélyebben vannak egymásba ágyazva").arg(MaxDepth));
-            collector.start(reader.qualifiedName());
+            collector.start(reader.qualifiedName() == QLatin1String("Records"));
             break;
         case QXmlStreamReader::EndElement:
             --depth;
@@ -183,48 +183,74 @@ Refusal readRecords(const QByteArray& content, QList<QStringList>& records)
     return {};
 }
 
+// A character XML allows, or half of a surrogate pair (whole pairs are the decoder's business).
+bool isAllowed(char32_t c)
+{
+    return c >= 0x20 ? (c < 0xFFFE || c > 0xFFFF) && c <= 0x10FFFF : c == 0x9 || c == 0xA || c == 0xD;
+}
+
+// Whether the bytes are UTF-8 that holds only characters XML allows. Decoded a piece at a time, each
+// piece ending on a character's first byte, so that nothing as large as the file is made.
+bool isXmlUtf8(QByteArrayView bytes)
+{
+    constexpr qsizetype Piece = 16384;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QVarLengthArray<QChar, Piece> decoded(Piece);
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = std::min(at + Piece, bytes.size());
+        for (int back = 0; back < 3 && end < bytes.size() && (bytes[end] & 0xC0) == 0x80; ++back)
+            --end;
+        const QChar* last = decoder.appendToBuffer(decoded.data(), bytes.sliced(at, end - at));
+        if (decoder.hasError())
+            return false;
+        for (const QChar* c = decoded.data(); c != last; ++c) {
+            if (!isAllowed(c->unicode()))
+                return false;
+        }
+        at = end;
+    }
+    return true;
+}
+
+// UTF-8 bytes as text: a byte order mark inside the file is a character like any other.
+QString fromUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 // The plain ticket file read directly, without the general XML reader's per-character cost: an optional
 // UTF-8 declaration, comments and blanks around one root element, elements with attributes, text with
 // the predefined entities and character references. It gives the records the full reader gives for the
 // same file. Whatever else a file holds (a DTD, CDATA, processing instructions, other encodings, names
 // beyond ASCII, deeper nesting than the bound) and every fault of form make it return false; the full
-// reader then reads the file from the start and says why a wrong file is wrong.
+// reader then reads the file from the start and says why a wrong file is wrong. It reads the UTF-8
+// bytes, checked beforehand, and decodes only the texts.
 class FlatReader {
 public:
-    FlatReader(QStringView text, RecordCollector& collector) : text_(text), collector_(collector) {}
+    FlatReader(QByteArrayView text, RecordCollector& collector) : text_(text), collector_(collector) {}
 
     bool read()
     {
-        if (peek() == QChar(0xFEFF))
-            ++at_;
+        skip("\xEF\xBB\xBF");
         if (!declaration() || !misc() || !element())
             return false;
         return misc() && at_ == text_.size();
     }
 
 private:
-    static bool isBlank(QChar c) { return c == u' ' || c == u'\n' || c == u'\t' || c == u'\r'; }
-    static bool isNameStart(QChar c)
+    static bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+    static bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+    static bool isNameChar(char c)
     {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
-    }
-    static bool isNameChar(QChar c)
-    {
-        return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
-    }
-    // A character XML allows, or half of a surrogate pair: the text is decoded strictly, so its pairs
-    // are whole.
-    static bool isAllowed(char32_t c)
-    {
-        return c >= 0x20 ? (c < 0xFFFE || c > 0xFFFF) && c <= 0x10FFFF : c == 0x9 || c == 0xA || c == 0xD;
+        return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
     }
 
-    QChar peek(qsizetype ahead = 0) const
-    {
-        return at_ + ahead < text_.size() ? text_[at_ + ahead] : QChar();
-    }
-    bool startsWith(QLatin1StringView s) const { return text_.sliced(at_).startsWith(s); }
-    bool skip(QLatin1StringView s)
+    // The checked text holds no NUL, so NUL stands for its end.
+    char peek(qsizetype ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
+    bool startsWith(QByteArrayView s) const { return text_.sliced(at_).startsWith(s); }
+    bool skip(QByteArrayView s)
     {
         if (!startsWith(s))
             return false;
@@ -238,7 +264,7 @@ private:
             ++at_;
         return at_ > from;
     }
-    QStringView name()
+    QByteArrayView name()
     {
         const qsizetype from = at_;
         if (!isNameStart(peek()))
@@ -252,21 +278,21 @@ private:
     // this order.
     bool declaration()
     {
-        if (!startsWith(QLatin1StringView("<?xml")) || !isBlank(peek(5)))
-            return !startsWith(QLatin1StringView("<?"));
+        if (!startsWith("<?xml") || !isBlank(peek(5)))
+            return !startsWith("<?");
         at_ += 5;
-        auto pseudo = [this](QLatin1StringView key, auto accepted) {
+        auto pseudo = [this](QByteArrayView key, auto accepted) {
             const qsizetype from = at_;
             if (!blanks() || !skip(key)) {
                 at_ = from;
                 return false;
             }
             blanks();
-            if (!skip(QLatin1StringView("=")))
+            if (!skip("="))
                 return false;
             blanks();
-            const QChar quote = peek();
-            if (quote != u'"' && quote != u'\'')
+            const char quote = peek();
+            if (quote != '"' && quote != '\'')
                 return false;
             const qsizetype end = text_.indexOf(quote, at_ + 1);
             if (end < 0 || !accepted(text_.sliced(at_ + 1, end - at_ - 1)))
@@ -274,32 +300,27 @@ private:
             at_ = end + 1;
             return true;
         };
-        if (!pseudo(QLatin1StringView("version"), [](QStringView v) { return v == u"1.0"; }))
+        if (!pseudo("version", [](QByteArrayView v) { return v == "1.0"; }))
             return false;
         const qsizetype beforeEncoding = at_;
-        if (!pseudo(QLatin1StringView("encoding"),
-                    [](QStringView v) { return v.compare(u"UTF-8", Qt::CaseInsensitive) == 0; }) &&
+        if (!pseudo("encoding",
+                    [](QByteArrayView v) { return v.size() == 5 && qstrnicmp(v.data(), "UTF-8", 5) == 0; }) &&
             at_ != beforeEncoding)
             return false;
         const qsizetype beforeStandalone = at_;
-        if (!pseudo(QLatin1StringView("standalone"),
-                    [](QStringView v) { return v == u"yes" || v == u"no"; }) &&
+        if (!pseudo("standalone", [](QByteArrayView v) { return v == "yes" || v == "no"; }) &&
             at_ != beforeStandalone)
             return false;
         blanks();
-        return skip(QLatin1StringView("?>"));
+        return skip("?>");
     }
 
     bool comment()
     {
         at_ += 4;
-        const qsizetype end = text_.indexOf(u"--", at_);
-        if (end < 0 || peek(end - at_ + 2) != u'>')
+        const qsizetype end = text_.indexOf("--", at_);
+        if (end < 0 || end + 2 >= text_.size() || text_[end + 2] != '>')
             return false;
-        for (; at_ < end; ++at_) {
-            if (!isAllowed(text_[at_].unicode()))
-                return false;
-        }
         at_ = end + 3;
         return true;
     }
@@ -309,7 +330,7 @@ private:
     {
         for (;;) {
             blanks();
-            if (!startsWith(QLatin1StringView("<!--")))
+            if (!startsWith("<!--"))
                 return true;
             if (!comment())
                 return false;
@@ -319,33 +340,33 @@ private:
     // After "&": one of the predefined entities or a character reference, appended to `out`.
     bool reference(QString& out)
     {
-        const qsizetype semicolon = text_.indexOf(u';', at_);
+        const qsizetype semicolon = text_.indexOf(';', at_);
         if (semicolon < 0 || semicolon - at_ > 10)
             return false;
-        const QStringView ref = text_.sliced(at_, semicolon - at_);
+        const QByteArrayView ref = text_.sliced(at_, semicolon - at_);
         at_ = semicolon + 1;
-        static constexpr std::pair<QStringView, char16_t> Predefined[] = {
-            {u"amp", u'&'}, {u"lt", u'<'}, {u"gt", u'>'}, {u"quot", u'"'}, {u"apos", u'\''}};
+        static constexpr std::pair<std::string_view, char> Predefined[] = {
+            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
         for (const auto& [entity, c] : Predefined) {
-            if (ref == entity) {
-                out += QChar(c);
+            if (ref == QByteArrayView(entity.data(), qsizetype(entity.size()))) {
+                out += QLatin1Char(c);
                 return true;
             }
         }
-        const bool hex = ref.startsWith(u"#x");
-        if (!ref.startsWith(u'#') || ref.size() < (hex ? 3 : 2))
+        const bool hex = ref.startsWith("#x");
+        if (!ref.startsWith('#') || ref.size() < (hex ? 3 : 2))
             return false;
         char32_t code = 0;
-        for (const QChar c : ref.sliced(hex ? 2 : 1)) {
-            const int digit = c.isDigit() && c.unicode() < 0x80 ? c.unicode() - '0'
-                              : hex && c.toLower() >= u'a' && c.toLower() <= u'f'
-                                  ? c.toLower().unicode() - 'a' + 10
-                                  : -1;
+        for (const char c : ref.sliced(hex ? 2 : 1)) {
+            const char lower = char(c | 0x20);
+            const int digit = c >= '0' && c <= '9'                  ? c - '0'
+                              : hex && lower >= 'a' && lower <= 'f' ? lower - 'a' + 10
+                                                                    : -1;
             if (digit < 0)
                 return false;
             code = code * (hex ? 16 : 10) + char32_t(digit);
         }
-        if (!isAllowed(code))
+        if (!isAllowed(code) || (code >= 0xD800 && code <= 0xDFFF))
             return false;
         out += QStringView(QChar::fromUcs4(code));
         return true;
@@ -354,51 +375,47 @@ private:
     // The value of an attribute, with its quotes; only its form is checked.
     bool attributeValue()
     {
-        const QChar quote = peek();
-        if (quote != u'"' && quote != u'\'')
+        const char quote = peek();
+        if (quote != '"' && quote != '\'')
             return false;
         QString ignored;
-        for (++at_; at_ < text_.size(); ++at_) {
-            const QChar c = text_[at_];
+        for (++at_; at_ < text_.size();) {
+            const char c = text_[at_];
             if (c == quote) {
                 ++at_;
                 return true;
             }
-            if (c == u'<' || !isAllowed(c.unicode()))
+            if (c == '<')
                 return false;
-            if (c == u'&') {
-                ++at_;
-                if (!reference(ignored))
-                    return false;
-                --at_;
-            }
+            ++at_;
+            if (c == '&' && !reference(ignored))
+                return false;
         }
         return false;
     }
 
     // After "<": the name, the attributes and the closing "/>" or ">" of a start tag.
-    bool startTag(bool& empty)
+    bool startTag()
     {
-        const QStringView tag = name();
+        const QByteArrayView tag = name();
         if (tag.isEmpty())
             return false;
-        QVarLengthArray<QStringView, 8> attributes;
+        QVarLengthArray<QByteArrayView, 8> attributes;
+        bool empty = false;
         for (;;) {
             const bool blank = blanks();
-            if (skip(QLatin1StringView(">"))) {
-                empty = false;
+            if (skip(">"))
                 break;
-            }
-            if (skip(QLatin1StringView("/>"))) {
+            if (skip("/>")) {
                 empty = true;
                 break;
             }
-            const QStringView attribute = name();
+            const QByteArrayView attribute = name();
             if (!blank || attribute.isEmpty() || attributes.contains(attribute))
                 return false;
             attributes.append(attribute);
             blanks();
-            if (!skip(QLatin1StringView("=")))
+            if (!skip("="))
                 return false;
             blanks();
             if (!attributeValue())
@@ -406,7 +423,7 @@ private:
         }
         if (open_.size() >= MaxDepth)
             return false;
-        collector_.start(tag);
+        collector_.start(tag == "Records");
         if (empty)
             collector_.end();
         else
@@ -418,86 +435,90 @@ private:
     bool characters()
     {
         const qsizetype from = at_;
+        qsizetype plain = at_;   // where the bytes not yet added to `built` begin
         QString built;
         bool building = false;
+        bool blank = true;
         for (; at_ < text_.size(); ++at_) {
-            const QChar c = text_[at_];
-            if (c == u'<')
+            const char c = text_[at_];
+            if (c == '<')
                 break;
-            if (c == u'&' || c == u'\r') {
-                if (!building)
-                    built = text_.sliced(from, at_ - from).toString();
+            if (c == '&' || c == '\r') {
+                built += fromUtf8(text_.sliced(plain, at_ - plain));
                 building = true;
-                if (c == u'\r') {
-                    built += u'\n';
-                    if (peek(1) == u'\n')
+                if (c == '\r') {
+                    built += QLatin1Char('\n');
+                    if (peek(1) == '\n')
                         ++at_;
+                    plain = at_ + 1;
                     continue;
                 }
                 ++at_;
                 if (!reference(built))
                     return false;
-                --at_;
+                plain = at_--;
+                blank = false;
                 continue;
             }
-            if (!isAllowed(c.unicode()) || (c == u']' && text_.sliced(at_).startsWith(u"]]>")))
+            if (c == ']' && text_.sliced(at_).startsWith("]]>"))
                 return false;
-            if (building)
-                built += c;
+            blank = blank && isBlank(c);
         }
-        collector_.text(building ? QStringView(built) : text_.sliced(from, at_ - from));
+        if (blank)
+            return true;   // blanks only: no value
+        if (!building)
+            collector_.text(fromUtf8(text_.sliced(from, at_ - from)));
+        else
+            collector_.text(built + fromUtf8(text_.sliced(plain, at_ - plain)));
         return true;
     }
 
     // The root element and everything in it.
     bool element()
     {
-        bool empty = false;
-        if (!skip(QLatin1StringView("<")) || !startTag(empty))
+        if (!skip("<") || !startTag())
             return false;
         while (!open_.isEmpty()) {
-            if (peek() != u'<') {
+            if (peek() != '<') {
                 if (at_ >= text_.size() || !characters())
                     return false;
                 continue;
             }
-            if (startsWith(QLatin1StringView("</"))) {
+            if (startsWith("</")) {
                 at_ += 2;
-                const QStringView tag = name();
+                const QByteArrayView tag = name();
                 blanks();
-                if (tag != open_.last() || !skip(QLatin1StringView(">")))
+                if (tag != open_.last() || !skip(">"))
                     return false;
                 open_.removeLast();
                 collector_.end();
-            } else if (startsWith(QLatin1StringView("<!--"))) {
+            } else if (startsWith("<!--")) {
                 if (!comment())
                     return false;
             } else {
                 ++at_;
-                if (!startTag(empty))
+                if (!startTag())
                     return false;
             }
         }
         return true;
     }
 
-    QStringView text_;
+    QByteArrayView text_;
     RecordCollector& collector_;
     qsizetype at_ = 0;
-    QList<QStringView> open_;   // the elements open around the current place, outermost first
+    QList<QByteArrayView> open_;   // the elements open around the current place, outermost first
 };
 
-// The file read by the flat reader when it takes it: false leaves `records` empty for the full reader.
-bool readFlatRecords(const QByteArray& content, QList<QStringList>& records)
+// The file read by the flat reader when it takes it: false leaves `values` empty for the full reader.
+bool readFlatRecords(const QByteArray& content, PurchaseTicketFile::Values& values)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(content);
-    if (decoder.hasError())
+    if (!isXmlUtf8(content))
         return false;
-    RecordCollector collector(records);
-    if (FlatReader(text, collector).read())
+    RecordCollector collector(values);
+    if (FlatReader(content, collector).read())
         return true;
-    records.clear();
+    values = PurchaseTicketFile::Values();
     return false;
 }
 
@@ -505,7 +526,7 @@ bool readFlatRecords(const QByteArray& content, QList<QStringList>& records)
 
 bool PurchaseTicketFile::load(const QString& fileName, TicketReading reading)
 {
-    records_.clear();
+    values_ = Values();
     error_.clear();
     QFile file(fileName);
     auto cannotOpen = [&] {
@@ -515,7 +536,7 @@ bool PurchaseTicketFile::load(const QString& fileName, TicketReading reading)
     if (!file.open(QIODevice::ReadOnly))
         return cannotOpen();
     auto refuse = [&](const QString& reason, qint64 line, qint64 column) {
-        records_.clear();
+        values_ = Values();
         error_ = QStringLiteral("A(z) \"%1\" file nem olvasható be:\r%2 (%3. sor, %4. oszlop)")
                      .arg(fileName, reason)
                      .arg(line)
@@ -527,19 +548,31 @@ bool PurchaseTicketFile::load(const QString& fileName, TicketReading reading)
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return cannotOpen();
-    if (reading != TicketReading::FullXml && readFlatRecords(content, records_))
+    // Without entities the values hold no more characters than the file has bytes: one block for them
+    // all, which the file's values mostly fill.
+    values_.text.reserve(content.size());
+    if (reading != TicketReading::FullXml && readFlatRecords(content, values_))
         return true;
     if (reading == TicketReading::FlatOnly)
         return refuse(QString(), 0, 0);
     // A file that fails half way keeps nothing of what came before the failure.
-    if (const Refusal refusal = readRecords(content, records_); !refusal.reason.isEmpty())
+    if (const Refusal refusal = readRecords(content, values_); !refusal.reason.isEmpty())
         return refuse(refusal.reason, refusal.line, refusal.column);
     return true;
 }
 
 QStringList PurchaseTicketFile::values(int record) const
 {
-    return records_.value(record);
+    QStringList result;
+    if (record < 0 || record >= values_.records.size())
+        return result;
+    const auto [first, last] = values_.records[record];
+    result.reserve(last - first);
+    for (qsizetype value = first; value < last; ++value) {
+        const qsizetype begin = value == 0 ? 0 : values_.ends[value - 1];
+        result.append(values_.text.sliced(begin, values_.ends[value] - begin));
+    }
+    return result;
 }
 
 const QStringList& workColumns()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+#include <utility>
 
 class Query;
 
@@ -41,11 +42,21 @@ public:
     QString errorText() const { return error_; }
 
     // Every element named "Records", wherever it stands, in document order.
-    int recordCount() const { return int(records_.size()); }
+    int recordCount() const { return int(values_.records.size()); }
     QStringList values(int record) const;
 
+    // Every value once, in document order, in one text with where each ends; a record is a run of them
+    // (a record nested in another, a run within the outer one's). A day's file has a hundred thousand
+    // values or more: one block holds them instead of a string each.
+    struct Values {
+        QString text;
+        QList<qsizetype> ends;
+        // each record's first value and the one after its last
+        QList<std::pair<qsizetype, qsizetype>> records;
+    };
+
 private:
-    QList<QStringList> records_;
+    Values values_;
     QString error_;
 };
 
