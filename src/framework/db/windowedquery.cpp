@@ -213,6 +213,20 @@ QString WindowedQuery::precedingCondition(const QByteArray& row, QVariantList& v
         .arg(first + 1);
 }
 
+QStringList WindowedQuery::tiesOf(const Rows& rows) const
+{
+    QStringList ties;
+    for (const QByteArray& row : rows)
+        ties << QString::number(tieOf(row));
+    return ties;
+}
+
+// The rows whose tie is one of `ties` (at most the engine's 1,500 values of a list).
+QString WindowedQuery::tieIn(const QStringList& ties) const
+{
+    return QStringLiteral("%1 IN (%2)").arg(order_.tie, ties.join(QLatin1Char(',')));
+}
+
 // The earliest of `rows` in the list's order, as the engine orders them.
 std::optional<QByteArray> WindowedQuery::earliestOf(const std::vector<QByteArray>& rows)
 {
@@ -229,11 +243,7 @@ std::optional<QByteArray> WindowedQuery::earliestOf(const std::vector<QByteArray
         }
         return earliestOf(earliest);
     }
-    QStringList ties;
-    for (const QByteArray& row : rows)
-        ties << QString::number(tieOf(row));
-    Rows earliest = readRows(QStringLiteral("%1 IN (%2)").arg(order_.tie, ties.join(QLatin1Char(','))), {},
-                             Direction::Sorted, 1);
+    Rows earliest = readRows(tieIn(tiesOf(rows)), {}, Direction::Sorted, 1);
     return earliest.empty() ? std::nullopt : std::optional<QByteArray>(earliest.front());
 }
 
@@ -242,15 +252,11 @@ int WindowedQuery::samplesBefore(const QByteArray& row)
 {
     if (samples_.empty())
         return 0;
-    QStringList ties;
-    for (const QByteArray& sample : samples_)
-        ties << QString::number(tieOf(sample));
     QVariantList values;
     const QString before = precedingCondition(row, values);
-    return int(
-        readRows(QStringLiteral("%1 IN (%2) AND %3").arg(order_.tie, ties.join(QLatin1Char(',')), before),
-                 values, Direction::Sorted, int(samples_.size()))
-            .size());
+    return int(readRows(tieIn(tiesOf(samples_)) + QStringLiteral(" AND ") + before, values, Direction::Sorted,
+                        int(samples_.size()))
+                   .size());
 }
 
 void WindowedQuery::setCount(int count)
@@ -350,8 +356,7 @@ void WindowedQuery::sampleRows()
     for (qint64 i = 0; i < probes; ++i)
         ties << QString::number(lowest + (probes > 1 ? i * (range - 1) / (probes - 1) : 0));
     // In the list's order, as the engine sorts them.
-    samples_ = readRows(QStringLiteral("%1 IN (%2)").arg(order_.tie, ties.join(QLatin1Char(','))), {},
-                        Direction::Sorted, int(probes));
+    samples_ = readRows(tieIn(ties), {}, Direction::Sorted, int(probes));
     const int hits = int(samples_.size());
     sampledCount_ = probes == range ? hits : int(std::llround(double(hits) * double(range) / double(probes)));
     sampledExact_ = probes == range;

@@ -90,6 +90,8 @@ private:
     QByteArray keyOf(const QByteArray& row) const;
     bool keyIsNull(const QByteArray& row) const;
     qint64 tieOf(const QByteArray& row) const;
+    QStringList tiesOf(const Rows& rows) const;
+    QString tieIn(const QStringList& ties) const;
     KeyOrder orderOf(const QString& sql) const;
     QString precedingCondition(const QByteArray& row, QVariantList& values) const;
     std::optional<QByteArray> earliestOf(const std::vector<QByteArray>& rows);
